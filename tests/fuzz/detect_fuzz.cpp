@@ -293,6 +293,120 @@ void checkMapping(Bytes& bytes) {
     }
 }
 
+// The graph of n vertices in rows (offsets, targets) with every vertex v
+// stretched into a path of vertices (v, 0) -> ... -> (v, L - 1), its edges
+// leaving from the last, numbered in an order the input shuffles: past 2^17
+// vertices, so that the peel meets long chains far from the caches and
+// contracts them. reach is who reaches whom in the small graph: (v, i) and
+// (w, j) share a component exactly when they are one vertex or v and w
+// reach each other, and the big graph has a cycle exactly when the small
+// one has.
+void checkStretchedGraph(Bytes& bytes, const std::vector<int64_t>& offsets,
+                         const std::vector<int32_t>& targets, size_t n,
+                         const std::vector<std::vector<bool>>& reach, bool acyclic) {
+    const size_t stretch = ((size_t{1} << 17) + n) / n;
+    const size_t big = n * stretch;
+    std::vector<int32_t> id(big);
+    for (size_t i = 0; i < big; i++) {
+        id[i] = static_cast<int32_t>(i);
+    }
+    uint64_t seed = 1 + take(bytes, 4);
+    for (size_t i = big; i-- > 1;) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        std::swap(id[i], id[(seed >> 33) % (i + 1)]);
+    }
+    std::vector<size_t> of(big);
+    for (size_t i = 0; i < big; i++) {
+        of[static_cast<size_t>(id[i])] = i;
+    }
+    std::vector<int64_t> stretched_offsets(big + 1);
+    std::vector<int32_t> stretched_targets;
+    for (size_t x = 0; x < big; x++) {
+        stretched_offsets[x] = static_cast<int64_t>(stretched_targets.size());
+        const size_t v = of[x] / stretch;
+        const size_t i = of[x] % stretch;
+        if (i + 1 < stretch) {
+            stretched_targets.push_back(id[of[x] + 1]);
+            continue;
+        }
+        for (int64_t e = offsets[v]; e < offsets[v + 1]; e++) {
+            stretched_targets.push_back(id[static_cast<size_t>(targets[e]) * stretch]);
+        }
+    }
+    stretched_offsets[big] = static_cast<int64_t>(stretched_targets.size());
+    const int64_t* so = stretched_offsets.data();
+    const int32_t* st = stretched_targets.data();
+    auto edge = [&](size_t a, size_t b) {
+        return std::find(st + so[a], st + so[a + 1], static_cast<int32_t>(b)) != st + so[a + 1];
+    };
+    auto isCycle = [&](const std::vector<int32_t>& cycle) {
+        std::vector<bool> seen(big, false);
+        for (size_t i = 0; i < cycle.size(); i++) {
+            const size_t a = static_cast<size_t>(cycle[i]);
+            if (a >= big || seen[a] ||
+                !edge(a, static_cast<size_t>(cycle[(i + 1) % cycle.size()]))) {
+                return false;
+            }
+            seen[a] = true;
+        }
+        return !cycle.empty();
+    };
+    const std::vector<int32_t> cycle = cycle::findGraphCycle(so, st, big);
+    check(acyclic ? cycle.empty() : isCycle(cycle));
+    const cycle::Order<int32_t> order = cycle::topologicalOrder(so, st, big);
+    check(order.cycle == cycle);
+    if (acyclic) {
+        check(order.order.size() == big);
+        std::vector<size_t> position(big, big);
+        for (size_t i = 0; i < big; i++) {
+            check(position[static_cast<size_t>(order.order[i])] == big);
+            position[static_cast<size_t>(order.order[i])] = i;
+        }
+        for (size_t a = 0; a < big; a++) {
+            for (int64_t e = so[a]; e < so[a + 1]; e++) {
+                check(position[a] < position[static_cast<size_t>(st[e])]);
+            }
+        }
+    } else {
+        check(order.order.empty());
+    }
+    std::vector<int32_t> component(big);
+    const size_t count = cycle::stronglyConnected(so, st, big, component.data());
+    // One vertex of each small vertex's path stands for its component: the
+    // first of the path where the small vertex lies on a cycle, and each
+    // vertex alone otherwise.
+    std::vector<int32_t> first_of(n);
+    for (size_t v = 0; v < n; v++) {
+        first_of[v] = component[static_cast<size_t>(id[v * stretch])];
+    }
+    for (size_t a = 0; a < big; a++) {
+        const size_t v = of[a] / stretch;
+        check(static_cast<size_t>(component[a]) < count);
+        if (reach[v][v]) {
+            check(component[a] == first_of[v]);
+        }
+        for (int64_t e = so[a]; e < so[a + 1]; e++) {
+            check(component[a] >= component[static_cast<size_t>(st[e])]);
+        }
+    }
+    for (size_t v = 0; v < n; v++) {
+        for (size_t w = 0; w < n; w++) {
+            check((first_of[v] == first_of[w]) == (v == w || (reach[v][w] && reach[w][v])));
+        }
+    }
+    // Vertices off every cycle are components of their own: count says how
+    // many components there are in all.
+    size_t expected = 0;
+    for (size_t v = 0; v < n; v++) {
+        bool lowest = true;
+        for (size_t w = 0; w < v; w++) {
+            lowest = lowest && !(reach[v][w] && reach[w][v]);
+        }
+        expected += reach[v][v] ? (lowest ? 1 : 0) : stretch;
+    }
+    check(count == expected);
+}
+
 // A directed graph of up to 40 vertices whose rows the input gives, now and
 // then with a target outside [0, n) or offsets that go down: the three
 // graph functions either reject it with std::invalid_argument or answer
@@ -404,6 +518,9 @@ void checkGraph(Bytes& bytes) {
         for (int32_t w : row(u)) {
             check(component[u] >= component[static_cast<size_t>(w)]);
         }
+    }
+    if (repeat == 1 && take(bytes, 1) % 8 == 0) {
+        checkStretchedGraph(bytes, offsets, targets, n, reach, acyclic);
     }
 }
 
