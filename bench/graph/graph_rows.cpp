@@ -20,7 +20,8 @@ const GraphShape GRAPH_SHAPES[] = {GRAPH_DAG,   GRAPH_DAG_BACK, GRAPH_RANDOM, GR
                                    GRAPH_CHAIN, GRAPH_GRID,     GRAPH_WIDE,   GRAPH_CHAIN_DAG};
 const uint64_t GRAPH_SIZES[] = {uint64_t{1} << 10, uint64_t{1} << 14, uint64_t{1} << 18,
                                 uint64_t{1} << 22};
-// The chain alone goes deeper.
+// The chain goes deeper, and the DAG with it, to measure the chain against
+// at its own size.
 const uint64_t DEEPEST_CHAIN = uint64_t{1} << 24;
 
 struct GraphTruth {
@@ -97,7 +98,8 @@ void runGraph(benchmark::State& state, GraphKernel kernel, GraphShape shape, uin
 } // namespace
 
 // The graph rows: graph/<kernel>/<shape>/<n> for every kernel but the floor
-// and every peer found, at every size, and the chain once more at 2^24.
+// and every peer found, at every size, and the chain and the DAG once more
+// at 2^24.
 void registerGraphRows() {
     auto addAll = [](GraphShape shape, uint64_t n) {
         auto add = [&](const GraphKernel& kernel) {
@@ -118,4 +120,5 @@ void registerGraphRows() {
         }
     }
     addAll(GRAPH_CHAIN, DEEPEST_CHAIN);
+    addAll(GRAPH_DAG, DEEPEST_CHAIN);
 }

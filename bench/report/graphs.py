@@ -126,16 +126,21 @@ def targets(rows):
         add("stronglyConnected at least 3x faster than tarjan (time over its)", big, shape,
             over(rows, "scc", "tarjan", shape, big), 1 / 3)
     deep, dag = 1 << 24, 1 << 22
+
+    def dag_row(mine, n):
+        # The DAG of the same size where the run measured it, else the
+        # largest below it (runs before the DAG at 2^24).
+        return row(rows, mine, "dag", n) or row(rows, mine, "dag", min(n, dag))
+
     for question, mine, _, _ in QUESTIONS:
-        chain, base = row(rows, mine, "chain", deep), row(rows, mine, "dag", dag)
+        chain, base = row(rows, mine, "chain", deep), dag_row(mine, deep)
         if chain and base:
             add(f"{question} on the chain at most 2x the dag's ns an edge", deep, "chain",
                 chain["ns_per_edge"] / base["ns_per_edge"], 2.0)
-    # The chain against the DAG of the same size (the 2^24 chain against the
-    # largest DAG measured, 2^22), and the chain under a DAG.
+    # The chain against the DAG of the same size, and the chain under a DAG.
     for question, mine, _, _ in QUESTIONS:
         for shape, n in (("chain", 1 << 22), ("chain", deep), ("chain_dag", 1 << 22)):
-            long, base = row(rows, mine, shape, n), row(rows, mine, "dag", min(n, dag))
+            long, base = row(rows, mine, shape, n), dag_row(mine, n)
             if long and base:
                 add(f"{question} at most 4x the dag's ns an edge", n, shape,
                     long["ns_per_edge"] / base["ns_per_edge"], 4.0)
